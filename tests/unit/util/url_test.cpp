@@ -61,12 +61,12 @@ TEST_F(UrlTest, PartsOfEachUrl)
             const Part &want = c.*op.expected;
             qzsim::ClearRecords();
             Dest dst(64);
-            EXPECT_EQ(op.get(url.data(), dst.p(), dst.size()), want.rc) << c.url << " " << op.name;
+            EXPECT_EQ(op.get(url.data(), dst.dest(), dst.size()), want.rc) << c.url << " " << op.name;
             if (want.rc == 0) {
                 EXPECT_EQ(dst.str(), want.text) << c.url << " " << op.name;
             }
             EXPECT_EQ(qztest::CountLastWords("wlan_base", kFail), want.rc == 0 ? 0u : 1u) << c.url << " " << op.name;
-            EXPECT_TRUE(dst.intact());
+            EXPECT_TRUE(dst.GuardsIntact());
         }
         EXPECT_EQ(WLAN_IsIncludeUserInfo(url.data()), c.userInfo) << c.url;
         char *head = WLAN_BASE_GetHeadStrChr(url.data());
@@ -88,23 +88,23 @@ TEST_F(UrlTest, ResultOneByteTooLargeIsRefusedWithTheCopyCode)
     };
     for (const auto &c : cases) {
         Dest fits(c.fits);
-        EXPECT_EQ(c.get(url, fits.p(), fits.size()), 0u) << c.fits;
+        EXPECT_EQ(c.get(url, fits.dest(), fits.size()), 0u) << c.fits;
         qzsim::ClearRecords();
         Dest tooSmall(c.fits - 1);
-        EXPECT_EQ(c.get(url, tooSmall.p(), tooSmall.size()), static_cast<uint32_t>(QZ_SIM_ERANGE)) << c.fits;
+        EXPECT_EQ(c.get(url, tooSmall.dest(), tooSmall.size()), static_cast<uint32_t>(QZ_SIM_ERANGE)) << c.fits;
         EXPECT_EQ(qztest::CountLastWords("wlan_base", QZ_SIM_ERANGE), 1u);
-        EXPECT_TRUE(fits.intact() && tooSmall.intact());
+        EXPECT_TRUE(fits.GuardsIntact() && tooSmall.GuardsIntact());
     }
     Dest port(2);  // the default port needs three bytes
-    EXPECT_EQ(WLAN_GetPort("ftp://h/x", port.p(), port.size()), static_cast<uint32_t>(QZ_SIM_ERANGE));
-    EXPECT_TRUE(port.intact());
+    EXPECT_EQ(WLAN_GetPort("ftp://h/x", port.dest(), port.size()), static_cast<uint32_t>(QZ_SIM_ERANGE));
+    EXPECT_TRUE(port.GuardsIntact());
 }
 
 TEST_F(UrlTest, UserInfoWipesThePasswordInPlace)
 {
     char url[] = "ftp://user:pw@192.0.2.1:21/dir/file.zip";
     Dest user(16), pw(16);
-    ASSERT_EQ(WLAN_GetUserInfo(url, user.p(), user.size(), pw.p(), pw.size()), 0u);
+    ASSERT_EQ(WLAN_GetUserInfo(url, user.dest(), user.size(), pw.dest(), pw.size()), 0u);
     EXPECT_EQ(user.str() + "/" + pw.str(), "user/pw");
     EXPECT_EQ(std::string(url, 16), std::string("ftp://user:\0\0@192", 16));  // ends where the password began
     EXPECT_TRUE(qzsim::LastWords().empty());
@@ -132,12 +132,12 @@ TEST_F(UrlTest, UserInfoRefusals)
         Dest user(c.userSize, '\0');
         Dest pw(c.pwSize, '\0');
         qzsim::ClearRecords();
-        EXPECT_EQ(WLAN_GetUserInfo(url.data(), user.p(), user.size(), pw.p(), pw.size()), c.rc) << c.url;
+        EXPECT_EQ(WLAN_GetUserInfo(url.data(), user.dest(), user.size(), pw.dest(), pw.size()), c.rc) << c.url;
         EXPECT_STREQ(url.data(), c.urlAfter) << c.url;
         EXPECT_EQ(user.str(), c.user) << c.url;
         EXPECT_EQ(pw.str(), c.pw) << c.url;
         EXPECT_EQ(qzsim::LastWords().size(), c.rc == 0 ? 0u : 1u) << c.url;
-        EXPECT_TRUE(user.intact() && pw.intact());
+        EXPECT_TRUE(user.GuardsIntact() && pw.GuardsIntact());
     }
 }
 
