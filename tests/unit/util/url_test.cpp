@@ -1,5 +1,6 @@
 // URL parts: failures are traced once; a part that does not fit is refused whole.
 #include <cstring>
+#include <tuple>
 
 #include "util_test.h"
 
@@ -65,12 +66,9 @@ TEST_F(UrlTest, PartsOfEachUrl)
 
 TEST_F(UrlTest, UserInfoWipesThePasswordInPlace)
 {
-    struct Case {
-        std::string url;
-        uint32_t userSize, pwSize, rc;
-        std::string urlAfter;  // every byte of the URL, the password wiped with zeros
-        const char *userAndPw;
-    } cases[] = {
+    // URL, sizes of user and password, answer, every byte of the URL after (the
+    // password wiped with zeros), user/password.
+    const std::tuple<std::string, uint32_t, uint32_t, uint32_t, std::string, const char *> cases[] = {
         {"ftp://user:pw@192.0.2.1:21/dir/file.zip", 16, 16, 0,
          std::string("ftp://user:\0\0@192.0.2.1:21/dir/file.zip", 39), "user/pw"},
         {"ftp://user@192.0.2.1/x", 16, 16, 1, "ftp://user@192.0.2.1/x", "/"},  // no colon after the user
@@ -80,15 +78,15 @@ TEST_F(UrlTest, UserInfoWipesThePasswordInPlace)
         {"ftp://user:pw@h/", 4, 16, 34, "ftp://user:pw@h/", "/"},                            // nothing else done
         {"a:", 16, 16, 1, "a:", "/"},
     };
-    for (const auto &c : cases) {
-        std::vector<char> url(c.url.begin(), c.url.end());
+    for (const auto &[text, userSize, pwSize, rc, urlAfter, userAndPw] : cases) {
+        std::vector<char> url(text.begin(), text.end());
         url.push_back('\0');
-        Dest user(c.userSize, '\0'), pw(c.pwSize, '\0');
+        Dest user(userSize, '\0'), pw(pwSize, '\0');
         qzsim::ClearRecords();
-        EXPECT_EQ(WLAN_GetUserInfo(url.data(), user.dest(), user.size(), pw.dest(), pw.size()), c.rc) << c.url;
-        EXPECT_EQ(std::string(url.data(), c.url.size()), c.urlAfter);
-        EXPECT_EQ(user.str() + "/" + pw.str(), c.userAndPw);
-        EXPECT_EQ(qzsim::LastWords().size(), c.rc == 0 ? 0u : 1u);
+        EXPECT_EQ(WLAN_GetUserInfo(url.data(), user.dest(), user.size(), pw.dest(), pw.size()), rc) << text;
+        EXPECT_EQ(std::string(url.data(), text.size()), urlAfter);
+        EXPECT_EQ(user.str() + "/" + pw.str(), userAndPw);
+        EXPECT_EQ(qzsim::LastWords().size(), rc == 0 ? 0u : 1u);
         EXPECT_TRUE(user.GuardsIntact() && pw.GuardsIntact());
     }
 }
