@@ -33,7 +33,7 @@ void Script(std::deque<uint32_t> words, bool repeat = false)
     });
 }
 
-TEST_F(BaseTest, RefusedArgumentsAndTheArithmeticOfTheDraws)
+TEST_F(BaseTest, PasswordsScramblerAndCharacterSets)
 {
     // Length, size, no destination.
     const std::tuple<uint32_t, uint32_t, bool> refused[] = {
@@ -65,10 +65,9 @@ TEST_F(BaseTest, RefusedArgumentsAndTheArithmeticOfTheDraws)
     qzsim::FailCall("OS_GetRandomEx", 5, 0, -1);
     ASSERT_EQ(WLAN_GenerateRandPwd(8, dst.dest(), dst.size()), 0u);
     EXPECT_EQ(dst.str(), "0A~0A~0A");
-}
 
-TEST_F(BaseTest, ScramblerAndCharacterSets)
-{
+    qzsim::SetRandomSource(nullptr);
+    qzsim::Reset();
     uint8_t data[6] = {0, 0, 0, 0, 0, 0x5A};
     WLAN_DisturbData(0x11223344u, data, 5);
     EXPECT_EQ(std::vector<uint8_t>(data, data + 6), (std::vector<uint8_t>{0x44, 0x33, 0x22, 0x11, 0x44, 0x5A}));
@@ -230,7 +229,7 @@ std::string Part(Getter get, const char *url, uint32_t size)
     return std::to_string(rc) + ":" + (rc == 0 ? dst.str() : std::to_string(qztest::CountLastWords("wlan_base", 1)));
 }
 
-TEST_F(BaseTest, PartsOfEachUrlZipNamesAndHostResolution)
+TEST_F(BaseTest, UrlPartsUserInfoZipNamesAndHostResolution)
 {
     struct Case {
         const char *url, *part[4];  // scheme, host, port, path; null: fails with 1, traced once
@@ -270,13 +269,10 @@ TEST_F(BaseTest, PartsOfEachUrlZipNamesAndHostResolution)
         EXPECT_EQ(qztest::CountLastWords("wlan_base", 34), 1u);
     }
     EXPECT_EQ(Part(WLAN_GetPort, "ftp://h/x", 2), "34:0");  // the default port needs three bytes
-}
 
-TEST_F(BaseTest, UserInfoWipesThePasswordInPlace)
-{
     // URL, sizes of user and password, answer, every byte of the URL after (the
     // password wiped with zeros), user/password.
-    const std::tuple<std::string, uint32_t, uint32_t, uint32_t, std::string, const char *> cases[] = {
+    const std::tuple<std::string, uint32_t, uint32_t, uint32_t, std::string, const char *> users[] = {
         {"ftp://user:pw@192.0.2.1:21/dir/file.zip", 16, 16, 0,
          std::string("ftp://user:\0\0@192.0.2.1:21/dir/file.zip", 39), "user/pw"},
         {"ftp://user@192.0.2.1/x", 16, 16, 1, "ftp://user@192.0.2.1/x", "/"},  // no colon after the user
@@ -286,7 +282,7 @@ TEST_F(BaseTest, UserInfoWipesThePasswordInPlace)
         {"ftp://user:pw@h/", 4, 16, 34, "ftp://user:pw@h/", "/"},                            // nothing else done
         {"a:", 16, 16, 1, "a:", "/"},
     };
-    for (const auto &[text, userSize, pwSize, rc, urlAfter, userAndPw] : cases) {
+    for (const auto &[text, userSize, pwSize, rc, urlAfter, userAndPw] : users) {
         std::vector<char> url(text.begin(), text.end());
         url.push_back('\0');
         Dest user(userSize, '\0'), pw(pwSize, '\0');
